@@ -1,6 +1,7 @@
 """How the toolbox is made, found again and done without."""
 
 import os
+import shutil
 
 from sandbox import SandboxTest
 
@@ -12,16 +13,16 @@ class Making(SandboxTest):
 
     def setUp(self):
         super().setUp()
-        self.packages = self.sandbox.checkout / "tools" / "toolbox-packages.txt"
+        self.packages = self.checkout / "tools" / "toolbox-packages.txt"
 
     def made(self):
-        return len(self.sandbox.called("mmdebstrap"))
+        return len(self.called("mmdebstrap"))
 
     def enter(self, **changes):
         """Makes the toolbox unless it is there; returns its folder, which is whole and the only new one."""
         process = self.dev("exec", "true", **changes)
         self.assertEqual(process.returncode, 0, process.err)
-        toolbox = self.sandbox.toolbox()
+        toolbox = self.toolbox()
         self.assertTrue((toolbox / "usr/bin/whole").exists())
         self.assertNotIn(toolbox.with_suffix(".building"), self.left())
         return toolbox
@@ -33,7 +34,7 @@ class Making(SandboxTest):
         self.assertEqual((self.enter(), self.made()), (first, 1))
         self.packages.write_text(f"{known}another-package\n", encoding="utf-8")
         second = self.enter()
-        with (self.sandbox.checkout / "tools" / "toolbox-build").open("a", encoding="utf-8") as script:
+        with (self.checkout / "tools" / "toolbox-build").open("a", encoding="utf-8") as script:
             script.write("# another option\n")
         self.assertEqual((self.made(), len({first, second, self.enter()})), (2, 3))
         self.assertTrue((first / "usr/bin/whole").exists())
@@ -41,13 +42,13 @@ class Making(SandboxTest):
     def test_packages_and_mirror(self):
         self.packages.write_text("# tools\nb-package\n\na-package # why\n", encoding="utf-8")
         self.enter()
-        (call,) = self.sandbox.called("mmdebstrap")
+        (call,) = self.called("mmdebstrap")
         self.assertIn(" --include=a-package,b-package ", call)
         self.assertTrue(call.endswith(" file:/no/mirror"), call)
 
     def test_without_root_the_files_become_our_own(self):
         self.enter(FAKE_UID="1000")
-        self.assertIn(" --format=tar ", self.sandbox.called("mmdebstrap")[0])
+        self.assertIn(" --format=tar ", self.called("mmdebstrap")[0])
 
     def test_dry_run_makes_nothing_and_hides_the_mirrors_password(self):
         process = self.dev("--dry-run", "build", KVX_DEBIAN_MIRROR="http://me:secret@mirror/debian")
@@ -57,25 +58,25 @@ class Making(SandboxTest):
         self.assertEqual(others, ["$ cmake --preset release", "$ cmake --build --preset release"])
         self.assertEqual((process.err, process.returncode), ("", 0))
         self.assertNotIn("secret", process.out)
-        self.assertFalse(self.sandbox.cache.exists())
+        self.assertFalse(self.cache.exists())
 
     def test_failed_build_leaves_nothing(self):
         self.dev("exec", "true", MMDEBSTRAP_FAILS="disk full")
-        self.assertTrue(self.sandbox.toolbox().with_suffix(".log").exists())
+        self.assertTrue(self.toolbox().with_suffix(".log").exists())
         self.assertEqual(self.left(), [])
 
 
 class EnteringTest(SandboxTest):
     def setUp(self):
         super().setUp()
-        self.toolbox = self.sandbox.base / "a toolbox"
+        self.root = self.base / "a toolbox"
         for folder in ("etc/ssl/certs", "usr/bin"):
-            (self.toolbox / folder).mkdir(parents=True)
-        self.sandbox.fake("bwrap", 'printf "%s\\n" "$@"\n')
+            (self.root / folder).mkdir(parents=True)
+        self.fake("bwrap", 'printf "%s\\n" "$@"\n')
 
     def enter(self, *options, **changes):
         """The variables inside, and by its place each file and folder from outside, after the option that binds it."""
-        process = self.sandbox.run_script("tools/toolbox-enter", *options, str(self.toolbox), "true", **changes)
+        process = self.run_script("tools/toolbox-enter", *options, self.root, "true", **changes)
         self.assertEqual((process.err, process.returncode), ("", 0))
         words = process.out.splitlines()
         triples = list(zip(words, words[1:], words[2:]))
@@ -88,13 +89,11 @@ class Display(EnteringTest):
 
     def setUp(self):
         super().setUp()
-        base = self.sandbox.base
-        self.runtime = base / "run"
+        self.runtime = self.base / "run"
         self.runtime.mkdir()
-        (base / "authority").touch()
         self.session = {
             "DISPLAY": ":9",
-            "XAUTHORITY": str(base / "authority"),
+            "XAUTHORITY": str(self.write("authority")),
             "WAYLAND_DISPLAY": "wayland-9",
             "XDG_RUNTIME_DIR": str(self.runtime),
             "XDG_SESSION_TYPE": "wayland",
@@ -104,7 +103,7 @@ class Display(EnteringTest):
 
     def test_is_the_users(self):
         variables, binds = self.enter("--display", **self.session, PYTHONPATH="/odd", QT_PLUGIN_PATH="/odd")
-        home = str(self.sandbox.base)
+        home = str(self.base)
         self.assertEqual(variables, variables | self.session | {"HOME": home})
         self.assertEqual({"PYTHONPATH", "QT_PLUGIN_PATH"} & set(variables), set())
         for folder in (home, str(self.runtime)):
@@ -112,15 +111,15 @@ class Display(EnteringTest):
         self.assertEqual(binds[self.session["XAUTHORITY"]], ("--ro-bind", self.session["XAUTHORITY"]))
         # What is bound later is seen: the toolboxes stay as they are.
         places = list(binds)
-        toolboxes = str(self.sandbox.cache / "toolbox")
+        toolboxes = str(self.cache / "toolbox")
         self.assertEqual(binds[toolboxes], ("--ro-bind", toolboxes))
         self.assertLess(places.index(home), places.index(toolboxes))
 
     def test_other_commands_have_none(self):
         variables, binds = self.enter(**self.session)
         self.assertEqual(set(self.session) & set(variables), set())
-        self.assertEqual({str(self.sandbox.base), *self.session.values()} & set(binds), set())
-        self.assertEqual(variables["HOME"], str(self.sandbox.cache / "home"))
+        self.assertEqual({str(self.base), *self.session.values()} & set(binds), set())
+        self.assertEqual(variables["HOME"], str(self.cache / "home"))
 
     def test_parts_that_are_missing(self):
         for changes in ({"HOME": None}, {"HOME": "/"}, {"XAUTHORITY": "/none", "XDG_RUNTIME_DIR": "/none"}):
@@ -142,16 +141,14 @@ class Registries(EnteringTest):
         self.assertEqual({"PYTHONPATH", "CXXFLAGS"} & set(variables), set())
 
     def test_settings_of_pip(self):
-        base = self.sandbox.base
-        for path, changes in (
-            (base / ".pip/pip.conf", {}),
-            (base / ".config/pip/pip.conf", {}),
-            (base / "settings/pip/pip.conf", {"XDG_CONFIG_HOME": str(base / "settings")}),
-            (base / "named.conf", {"PIP_CONFIG_FILE": str(base / "named.conf")}),
-        ):
-            with self.subTest(path=path):
-                path.parent.mkdir(parents=True, exist_ok=True)
-                path.write_text("", encoding="utf-8")
+        for name, changes in {
+            ".pip/pip.conf": {},
+            ".config/pip/pip.conf": {},
+            "settings/pip/pip.conf": {"XDG_CONFIG_HOME": str(self.base / "settings")},
+            "named.conf": {"PIP_CONFIG_FILE": str(self.base / "named.conf")},
+        }.items():
+            with self.subTest(name):
+                path = self.write(name)
                 variables, binds = self.enter(**changes)
                 self.assertEqual(binds["/pip.conf"], ("--ro-bind", str(path)))
                 self.assertEqual(variables["PIP_CONFIG_FILE"], "/pip.conf")
@@ -167,7 +164,7 @@ class Registries(EnteringTest):
 
     def test_certificates(self):
         self.assertNotIn(CERTIFICATES, self.enter()[1], "there is no place for them")
-        (self.toolbox / CERTIFICATES[1:]).touch()
+        (self.root / CERTIFICATES[1:]).touch()
         # Where the machine has none, bwrap passes over them.
         self.assertEqual(self.enter()[1][CERTIFICATES], ("--ro-bind-try", CERTIFICATES))
 
@@ -175,18 +172,18 @@ class Registries(EnteringTest):
 class FallingBack(SandboxTest):
     def without(self, program):
         """A PATH on which the program is not to be found; links replace all others."""
-        (self.sandbox.fakes / program).unlink()
-        folder = self.sandbox.base / "others"
+        (self.fakes / program).unlink()
+        folder = self.base / "others"
         folder.mkdir()
         for directory in ("/usr/bin", "/bin"):
             for entry in os.scandir(directory):
                 link = folder / entry.name
                 if entry.name != program and not link.is_symlink():
                     link.symlink_to(entry.path)
-        return f"{self.sandbox.fakes}:{folder}"
+        return f"{self.fakes}:{folder}"
 
     def test_native_packages_take_its_place(self):
-        log = self.sandbox.cache / "toolbox" / f"{self.sandbox.toolbox().name}.log"
+        log = self.cache / "toolbox" / f"{self.toolbox().name}.log"
         native = ["cmake --preset native-release", "cmake --build --preset native-release"]
         for reason, changes in {
             f"mmdebstrap failed (E: no namespace; all output: {log})": {"MMDEBSTRAP_FAILS": "no namespace"},
@@ -196,12 +193,12 @@ class FallingBack(SandboxTest):
             with self.subTest(reason):
                 if "bubblewrap" in reason:
                     changes["PATH"] = self.without("bwrap")
-                self.sandbox.calls.unlink(missing_ok=True)
+                self.calls.unlink(missing_ok=True)
                 process = self.dev("build", **changes)
                 said = [line for line in process.err.splitlines() if line.startswith("./dev: no toolbox")]
                 sentence = f"./dev: no toolbox here: {reason}; using this machine's own packages, as --native does"
                 self.assertEqual((said, process.returncode), ([sentence], 0))
-                self.assertEqual(self.sandbox.called("cmake"), native)
+                self.assertEqual(self.called("cmake"), native)
 
     def test_can_be_forbidden(self):
         process = self.dev("build", BWRAP_FAILS="no", KVX_NO_FALLBACK="1")
@@ -210,18 +207,17 @@ class FallingBack(SandboxTest):
             "./dev: no toolbox here: it cannot be entered (bwrap: no); "
             "KVX_NO_FALLBACK forbids this machine's own packages in its place",
         )
-        self.assertEqual((process.returncode, self.sandbox.called("cmake")), (1, []))
+        self.assertEqual((process.returncode, self.called("cmake")), (1, []))
 
     def test_root_installs_what_is_missing(self):
-        fake = self.sandbox.fakes / "mmdebstrap"
-        stored = self.sandbox.base / "stored"
-        stored.write_text(fake.read_text(encoding="utf-8"), encoding="utf-8")
+        fake = self.fakes / "mmdebstrap"
+        stored = shutil.copy(fake, self.base / "stored")
         path = self.without("mmdebstrap")
-        self.sandbox.fake("apt-get", f"[[ $1 != install ]] || {{ cp '{stored}' '{fake}' && chmod +x '{fake}'; }}\n")
+        self.fake("apt-get", f"[[ $1 != install ]] || {{ cp '{stored}' '{fake}'; }}\n")
         process = self.dev("exec", "echo", "entered", PATH=path)
         self.assertEqual((process.out, process.returncode), ("entered\n", 0), process.err)
         install = "apt-get install -y --no-install-recommends mmdebstrap bubblewrap debian-archive-keyring"
-        self.assertEqual(self.sandbox.called("apt-get"), ["apt-get update", install])
+        self.assertEqual(self.called("apt-get"), ["apt-get update", install])
 
 
 class NativePackages(SandboxTest):
@@ -229,8 +225,8 @@ class NativePackages(SandboxTest):
         for missing in ("", "cmake qt6-base-dev"):
             self.assertEqual(self.dev("--native", "build", MISSING_PACKAGES=missing).returncode, 0)
             install = ["apt-get update", f"apt-get install -y --no-install-recommends {missing}"] if missing else []
-            self.assertEqual(self.sandbox.called("apt-get"), install)
-        self.assertEqual(self.sandbox.called("mmdebstrap"), [])
+            self.assertEqual(self.called("apt-get"), install)
+        self.assertEqual(self.called("mmdebstrap"), [])
 
     def test_others_read_what_is_missing(self):
         process = self.dev("--native", "build", MISSING_PACKAGES="cmake", FAKE_UID="1000")
@@ -241,8 +237,7 @@ class NativePackages(SandboxTest):
 class Mirror(SandboxTest):
     def test_of_this_machines_apt(self):
         """Origin decides when lists are there, before that the release."""
-        release = self.sandbox.base / "os-release"
-        release.write_text("NAME=Debian\nVERSION_CODENAME=bookworm\n", encoding="utf-8")
+        release = self.write("os-release", "NAME=Debian\nVERSION_CODENAME=bookworm\n")
         security = "|bookworm-security|http://mirror/debian-security/"
         found = ("http://mirror/debian/\n", 0)
         for targets, expected in (
@@ -252,7 +247,7 @@ class Mirror(SandboxTest):
             (["main|Ubuntu/Ubuntu|noble|http://other/"], ("", 1)),
         ):
             lines = "\n".join(targets)
-            self.sandbox.fake("apt-get", f"cat <<'END'\n{lines}\nEND\n")
+            self.fake("apt-get", f"cat <<'END'\n{lines}\nEND\n")
             mirror = {"KVX_DEBIAN_MIRROR": None, "KVX_OS_RELEASE": str(release)}
-            process = self.sandbox.run_script("tools/apt-mirror", **mirror)
+            process = self.run_script("tools/apt-mirror", **mirror)
             self.assertEqual((process.out, process.returncode), expected)
