@@ -5,22 +5,19 @@ import shutil
 
 from sandbox import SandboxTest
 
+PACKAGES = "tools/toolbox-packages.txt"
 CERTIFICATES = "/etc/ssl/certs/ca-certificates.crt"
 
 
 class Making(SandboxTest):
     cache_folder = "toolbox"
 
-    def setUp(self):
-        super().setUp()
-        self.packages = self.checkout / "tools" / "toolbox-packages.txt"
-
     def made(self):
         return len(self.called("mmdebstrap"))
 
     def enter(self, **changes):
         """Makes the toolbox unless it is there; returns its folder, which is whole and the only new one."""
-        process = self.dev("exec", "true", **changes)
+        process = self.run_tool("exec", "true", **changes)
         self.assertEqual(process.returncode, 0, process.err)
         toolbox = self.toolbox()
         self.assertTrue((toolbox / "usr/bin/whole").exists())
@@ -29,18 +26,16 @@ class Making(SandboxTest):
 
     def test_is_made_once_for_each_list_and_recipe(self):
         first = self.enter()
-        known = self.packages.read_text(encoding="utf-8")
-        self.packages.write_text(f"# another comment\n{known}", encoding="utf-8")
+        self.append(PACKAGES, "# another comment\n")
         self.assertEqual((self.enter(), self.made()), (first, 1))
-        self.packages.write_text(f"{known}another-package\n", encoding="utf-8")
+        self.append(PACKAGES, "another-package\n")
         second = self.enter()
-        with (self.checkout / "tools" / "toolbox-build").open("a", encoding="utf-8") as script:
-            script.write("# another option\n")
+        self.append("tools/toolbox-build")
         self.assertEqual((self.made(), len({first, second, self.enter()})), (2, 3))
         self.assertTrue((first / "usr/bin/whole").exists())
 
     def test_packages_and_mirror(self):
-        self.packages.write_text("# tools\nb-package\n\na-package # why\n", encoding="utf-8")
+        self.write(self.checkout / PACKAGES, "# tools\nb-package\n\na-package # why\n")
         self.enter()
         (call,) = self.called("mmdebstrap")
         self.assertIn(" --include=a-package,b-package ", call)
@@ -51,7 +46,7 @@ class Making(SandboxTest):
         self.assertIn(" --format=tar ", self.called("mmdebstrap")[0])
 
     def test_dry_run_makes_nothing_and_hides_the_mirrors_password(self):
-        process = self.dev("--dry-run", "build", KVX_DEBIAN_MIRROR="http://me:secret@mirror/debian")
+        process = self.run_tool("--dry-run", "build", KVX_DEBIAN_MIRROR="http://me:secret@mirror/debian")
         first, *others = process.out.splitlines()
         self.assertIn("mmdebstrap", first)
         self.assertIn("http://***@mirror/debian", first)
@@ -61,12 +56,14 @@ class Making(SandboxTest):
         self.assertFalse(self.cache.exists())
 
     def test_failed_build_leaves_nothing(self):
-        self.dev("exec", "true", MMDEBSTRAP_FAILS="disk full")
+        self.run_tool("exec", "true", MMDEBSTRAP_FAILS="disk full")
         self.assertTrue(self.toolbox().with_suffix(".log").exists())
         self.assertEqual(self.left(), [])
 
 
 class EnteringTest(SandboxTest):
+    tool = "tools/toolbox-enter"
+
     def setUp(self):
         super().setUp()
         self.root = self.base / "a toolbox"
@@ -76,7 +73,7 @@ class EnteringTest(SandboxTest):
 
     def enter(self, *options, **changes):
         """The variables inside, and by its place each file and folder from outside, after the option that binds it."""
-        process = self.run_script("tools/toolbox-enter", *options, self.root, "true", **changes)
+        process = self.run_tool(*options, self.root, "true", **changes)
         self.assertEqual((process.err, process.returncode), ("", 0))
         words = process.out.splitlines()
         triples = list(zip(words, words[1:], words[2:]))
@@ -194,14 +191,14 @@ class FallingBack(SandboxTest):
                 if "bubblewrap" in reason:
                     changes["PATH"] = self.without("bwrap")
                 self.calls.unlink(missing_ok=True)
-                process = self.dev("build", **changes)
+                process = self.run_tool("build", **changes)
                 said = [line for line in process.err.splitlines() if line.startswith("./dev: no toolbox")]
                 sentence = f"./dev: no toolbox here: {reason}; using this machine's own packages, as --native does"
                 self.assertEqual((said, process.returncode), ([sentence], 0))
                 self.assertEqual(self.called("cmake"), native)
 
     def test_can_be_forbidden(self):
-        process = self.dev("build", BWRAP_FAILS="no", KVX_NO_FALLBACK="1")
+        process = self.run_tool("build", BWRAP_FAILS="no", KVX_NO_FALLBACK="1")
         self.assertEqual(
             process.err.splitlines()[-1],
             "./dev: no toolbox here: it cannot be entered (bwrap: no); "
@@ -214,7 +211,7 @@ class FallingBack(SandboxTest):
         stored = shutil.copy(fake, self.base / "stored")
         path = self.without("mmdebstrap")
         self.fake("apt-get", f"[[ $1 != install ]] || {{ cp '{stored}' '{fake}'; }}\n")
-        process = self.dev("exec", "echo", "entered", PATH=path)
+        process = self.run_tool("exec", "echo", "entered", PATH=path)
         self.assertEqual((process.out, process.returncode), ("entered\n", 0), process.err)
         install = "apt-get install -y --no-install-recommends mmdebstrap bubblewrap debian-archive-keyring"
         self.assertEqual(self.called("apt-get"), ["apt-get update", install])
@@ -223,18 +220,20 @@ class FallingBack(SandboxTest):
 class NativePackages(SandboxTest):
     def test_root_installs_what_is_missing(self):
         for missing in ("", "cmake qt6-base-dev"):
-            self.assertEqual(self.dev("--native", "build", MISSING_PACKAGES=missing).returncode, 0)
+            self.assertEqual(self.run_tool("--native", "build", MISSING_PACKAGES=missing).returncode, 0)
             install = ["apt-get update", f"apt-get install -y --no-install-recommends {missing}"] if missing else []
             self.assertEqual(self.called("apt-get"), install)
         self.assertEqual(self.called("mmdebstrap"), [])
 
     def test_others_read_what_is_missing(self):
-        process = self.dev("--native", "build", MISSING_PACKAGES="cmake", FAKE_UID="1000")
+        process = self.run_tool("--native", "build", MISSING_PACKAGES="cmake", FAKE_UID="1000")
         sentence = "./dev: missing for a native build: cmake (as root: apt-get install cmake)\n"
         self.assertEqual((process.err, process.returncode), (sentence, 2))
 
 
 class Mirror(SandboxTest):
+    tool = "tools/apt-mirror"
+
     def test_of_this_machines_apt(self):
         """Origin decides when lists are there, before that the release."""
         release = self.write("os-release", "NAME=Debian\nVERSION_CODENAME=bookworm\n")
@@ -248,6 +247,5 @@ class Mirror(SandboxTest):
         ):
             lines = "\n".join(targets)
             self.fake("apt-get", f"cat <<'END'\n{lines}\nEND\n")
-            mirror = {"KVX_DEBIAN_MIRROR": None, "KVX_OS_RELEASE": str(release)}
-            process = self.run_script("tools/apt-mirror", **mirror)
+            process = self.run_tool(KVX_DEBIAN_MIRROR=None, KVX_OS_RELEASE=str(release))
             self.assertEqual((process.out, process.returncode), expected)
